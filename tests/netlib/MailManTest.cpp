@@ -94,22 +94,22 @@ TEST_F(MailManTest, DeliversHeadersBodyAndAttachmentAsSent) {
     ReceivedMail mail = received();
     ASSERT_TRUE(mail.parsed);
     EXPECT_TRUE(mail.defects.isEmpty()) << mail.defects.join(", ").toStdString();
-    EXPECT_EQ(mail.envelopeFrom, "shop@velorin.test");
+    EXPECT_EQ(std::tie(mail.envelopeFrom, mail.from),
+              std::tuple("shop@velorin.test", "shop@velorin.test"));
     EXPECT_EQ(mail.envelopeTo,
               QStringList({"customer@example.test", "anna@example.test", "john@example.test"}));
-    EXPECT_EQ(mail.from, "shop@velorin.test");
     EXPECT_EQ(mail.to, QString::fromUtf8("customer@example.test, Anna Müller <anna@example.test>, "
                                          "\"Doe, \\\"John\\\"\" <john@example.test>"));
     EXPECT_EQ(mail.subject, shown);
-    EXPECT_EQ(mail.body, QString::fromUtf8("Grüße, 10 €.\n.\n") + line);
-    EXPECT_EQ(mail.bodyCharset, "utf-8");
-    EXPECT_EQ(mail.headerValues("Date").size(), 1);
-    EXPECT_EQ(mail.headerValues("Message-ID").size(), 1);
+    EXPECT_EQ(std::tie(mail.body, mail.bodyCharset),
+              std::tuple(QString::fromUtf8("Grüße, 10 €.\n.\n") + line, "utf-8"));
+    EXPECT_EQ(std::tuple(mail.headerValues("Date").size(), mail.headerValues("Message-ID").size()),
+              std::tuple(1, 1));
     ASSERT_EQ(mail.attachments.size(), 1);
-    EXPECT_EQ(mail.attachments[0].fileName, "WEB-000042.pdf");
-    EXPECT_EQ(mail.attachments[0].contentType, "application/pdf");
-    EXPECT_EQ(mail.attachments[0].sha256,
-              QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex());
+    const ReceivedMail::Attachment& pdfPart = mail.attachments[0];
+    EXPECT_EQ(std::tie(pdfPart.fileName, pdfPart.contentType, pdfPart.sha256),
+              std::tuple("WEB-000042.pdf", "application/pdf",
+                         QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex()));
 
     // Headers are 7-bit and the encoded subject stays within 76 columns;
     // each encoded word holds whole characters.
@@ -241,18 +241,15 @@ TEST(MailServer, ReadsHostsPortsAndUrls) {
         MailServer s;
         std::string error;
         ASSERT_TRUE(parseMailServer(c.setting, s, error)) << error;
-        EXPECT_EQ(s.url, c.url);
-        EXPECT_EQ(s.port, c.port);
-        EXPECT_EQ(s.implicitTls, c.implicitTls);
-        EXPECT_EQ(s.requireTls, c.requireTls);
+        EXPECT_EQ(std::tie(s.url, s.port, s.implicitTls, s.requireTls),
+                  std::tie(c.url, c.port, c.implicitTls, c.requireTls));
     }
 
     MailServer s;
     std::string error;
     ASSERT_TRUE(
         parseMailServer("smtp://shop%40velorin.test:p%40ss%3Aw%25@mail.example.com", s, error));
-    EXPECT_EQ(s.user, "shop@velorin.test");
-    EXPECT_EQ(s.password, "p@ss:w%");
+    EXPECT_EQ(std::tie(s.user, s.password), std::tuple("shop@velorin.test", "p@ss:w%"));
     EXPECT_EQ(s.url.find("ss"), std::string::npos);
 }
 
